@@ -122,7 +122,7 @@ const std::vector<Row> kRows = {
     {"port 0", {kSend, kUrl, "http://localhost:0"}, 2, "not \"http://localhost:0\"\n"},
     {"port above 65535", {kSend, kUrl, "http://localhost:65536"}, 2, "not \"http://localhost:65536\"\n"},
     {"no host", {kSend, kUrl, "http://:8086"}, 2, "not \"http://:8086\"\n"},
-    {"a user", {kSend, kUrl, "http://pilot@localhost"}, 2, "not \"http://pilot@localhost\"\n"},
+    {"a user and password", {kSend, kUrl, "http://pilot:s3cret@localhost"}, 2, "not \"http://...@localhost\"\n"},
     // X-Plane hostile, the bound 0.7 s: drip, flood, nest, lie and fall silent.
     {"silent", {kSend, kUrl, "URL"}, 4, kLate, Held::Nothing, k747, Mode::Stalled},
     {"the status line drips", {kSend, kUrl, "URL"}, 4, kLate, Held::Nothing, k747, Mode::Serving, {{Request::DatarefList, misbehaving(Misbehaviour::DripStatusLine)}}},
