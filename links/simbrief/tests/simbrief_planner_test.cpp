@@ -36,7 +36,9 @@ const std::string kWhose =
 const std::vector<Row> kRows = {
     {"a user name", "jo", plan(), "username=jo", 0, ""},
     {"a pilot ID", "123456", plan(), "userid=123456", 0, ""},
-    {"SimBrief's own words", "jo", SimbriefStandIn::error("Error: No flight plan on file for the specified user"), "username=jo", 2, kWhose + "SimBrief answered \"Error: No flight plan on file for the specified user\"\n"},
+    {"SimBrief's own words", "jo", SimbriefStandIn::error("Error: No flight plan on file for the specified user"), "username=jo", 2, kWhose + "SimBrief answered with HTTP status 400: \"Error: No flight plan on file for the specified user\"\n"},
+    {"a plan, moved", "jo", {.status = 302, .body = ofpText(), .contentType = "application/xml"}, "username=jo", 2, kWhose + "SimBrief answered with HTTP status 302\n"},
+    {"a plan, partly", "jo", {.status = 206, .body = ofpText(), .contentType = "application/xml"}, "username=jo", 2, kWhose + "SimBrief answered with HTTP status 206\n"},
     {"no flight plan", "jo", {.body = "<html/>"}, "username=jo", 2, "brimwell-plan: SimBrief's answer is not a SimBrief flight plan (OFP): its root element is <html>, not <OFP>\n"},
     {"silent", "jo", plan(Misbehaviour::Silent), "username=jo", 2, kWhose + "SimBrief did not answer within 0.7 seconds\n"},
     {"the headers drip", "jo", plan(Misbehaviour::DripHeaders), "username=jo", 2, kWhose + "SimBrief did not answer within 0.7 seconds\n"},
@@ -71,17 +73,55 @@ TEST(SimbriefPlanner, FetchesTheLatestFlightPlanOrSaysWhyNot) {
     }
 }
 
+// BRIMWELL_SIMBRIEF_URL, "STANDIN" the stand-in's host and port, whether the stand-in is asked,
+// and what is said: none but a web address is asked anything, no user name or password is shown.
+struct AddressRow {
+    const char* name;
+    std::string address;
+    bool asked;
+    std::string err;
+};
+
+// clang-format off
+const std::vector<AddressRow> kAddressRows = {
+    {"nothing answers", "http://127.0.0.1:1", false, "SimBrief could not be reached: nothing answers at 127.0.0.1:1"},
+    {"a final slash", "http://STANDIN/", true, "SimBrief answered with HTTP status 400: \"Error: Unknown UserID\""},
+    {"not UTF-8", "http://STANDIN/\xC3", false, "BRIMWELL_SIMBRIEF_URL \"http://STANDIN/?\" is not a web address: give http://host[:port] or https://host[:port]"},
+    {"not UTF-8 in the host", "http://127.0.0.\xFF:1", false, "BRIMWELL_SIMBRIEF_URL \"http://127.0.0.?:1\" is not a web address: give http://host[:port] or https://host[:port]"},
+    {"a path", "http://STANDIN/api/xml.fetcher.php?userid=1#", false, "BRIMWELL_SIMBRIEF_URL \"http://STANDIN/api/xml.fetcher.php?userid=1#\" is not a web address: give http://host[:port] or https://host[:port]"},
+    {"another scheme", "file:///etc/passwd", false, "BRIMWELL_SIMBRIEF_URL \"file:///etc/passwd\" is not a web address: give http://host[:port] or https://host[:port]"},
+    {"port 65536", "http://127.0.0.1:65536", false, "BRIMWELL_SIMBRIEF_URL \"http://127.0.0.1:65536\" is not a web address: give http://host[:port] or https://host[:port]"},
+    {"port 0", "http://127.0.0.1:0", false, "BRIMWELL_SIMBRIEF_URL \"http://127.0.0.1:0\" is not a web address: give http://host[:port] or https://host[:port]"},
+    {"no host", "https://:443", false, "BRIMWELL_SIMBRIEF_URL \"https://:443\" is not a web address: give http://host[:port] or https://host[:port]"},
+    {"a password", "http://jo:s3cret@STANDIN", false, "BRIMWELL_SIMBRIEF_URL \"http://...@STANDIN\" is not a web address Brimwell uses: it holds a user name or password, which Brimwell never sends"},
+    {"a password with an @", "https://jo:s3c@ret@STANDIN/x", false, "BRIMWELL_SIMBRIEF_URL \"https://...@STANDIN/x\" is not a web address Brimwell uses: it holds a user name or password, which Brimwell never sends"},
+    {"no scheme", "jo:s3cret@STANDIN", false, "BRIMWELL_SIMBRIEF_URL \"...@STANDIN\" is not a web address Brimwell uses: it holds a user name or password, which Brimwell never sends"},
+};
+// clang-format on
+
+std::string withStandIn(std::string text, const std::string& hostAndPort) {
+    for (auto at = text.find("STANDIN"); at != std::string::npos; at = text.find("STANDIN")) {
+        text.replace(at, 7, hostAndPort);
+    }
+    return text;
+}
+
 TEST(SimbriefPlanner, TakesOneFlightPlanAndAnAddressThatAnswers) {
     const auto both = runProgram(planProgram(), {"--simbrief-user", "jo", "--ofp", "plan.xml"});
     EXPECT_EQ(both.status, 2);
     EXPECT_EQ(both.err,
               "brimwell-plan: --ofp and --simbrief-user both give the flight plan; give one of "
               "them\n");
-    const auto nobody = runProgram(planProgram(), {"--simbrief-user", "jo"},
-                                   {"BRIMWELL_SIMBRIEF_URL=http://127.0.0.1:1"});
-    EXPECT_EQ(nobody.status, 2);
-    EXPECT_EQ(nobody.err,
-              kWhose + "SimBrief could not be reached: nothing answers at 127.0.0.1:1\n");
+    for (const auto& row : kAddressRows) {
+        SimbriefStandIn simbrief(
+            [](const ReceivedRequest&) { return SimbriefStandIn::error("Error: Unknown UserID"); });
+        const std::string standIn = simbrief.url().substr(std::string_view("http://").size());
+        const auto run = runProgram(planProgram(), {"--simbrief-user", "jo"},
+                                    {"BRIMWELL_SIMBRIEF_URL=" + withStandIn(row.address, standIn)});
+        EXPECT_EQ(run.status, 2) << row.name;
+        EXPECT_EQ(run.err, kWhose + withStandIn(row.err, standIn) + "\n") << row.name;
+        EXPECT_EQ(simbrief.requests().size(), row.asked ? 1U : 0U) << row.name;
+    }
 }
 
 }  // namespace

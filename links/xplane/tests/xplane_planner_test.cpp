@@ -83,6 +83,7 @@ std::string shares(std::size_t count) {
 }
 
 const Aircraft k747 = XPlaneStandIn::boeing747();
+const Aircraft kStations = XPlaneStandIn::boeing747WithStations();
 
 // The sample flight's options with its weights in kilograms: 45359 kg is 99999 lbs of payload.
 std::vector<std::string> sampleInKilograms() {
@@ -104,6 +105,9 @@ const std::vector<Row> kRows = {
     {"loaded after the report", {kSend, kUrl, "URL"}, 0, kLoaded, Held::Both},
     {"loaded, the address ending in /", {kUrl, "URL/", kSend}, 0, kLoaded, Held::Both},
     {"loaded, the list without is_writable", {kSend, kUrl, "URL"}, 0, kLoaded, Held::Both, with(XPlaneStandIn::boeing747(), false)},
+    {"loaded over seven payload stations", {kSend, kUrl, "URL"}, 0, kLoaded, Held::Both, kStations},
+    {"loaded, no station maxima at all", {kSend, kUrl, "URL"}, 0, kLoaded, Held::Both, with(XPlaneStandIn::boeing747(), true, "sim/aircraft/weight/acf_m_station_max")},
+    {"payload over the stations", {kSend, kUrl, "URL"}, 4, "brimwell-plan: The payload of 100000 lbs does not fit the payload stations of X-Plane's 747-400, which hold 88185 lbs. Plan with less payload, then load again.\n", Held::Nothing, XPlaneStandIn::boeing747WithStations(40000)},
     {"fuel moved by the aircraft", {kSend, kUrl, "URL"}, 0, "; the aircraft has changed some of it since it was written:\n  centre wing tank: 0 lbs written, 2205 lbs now\n  main tank 1: 29921 lbs\n  main tank 2: 84393 lbs written, 82188 lbs now\n  main tank 3: 84393 lbs\n  main tank 4: 29921 lbs\n  reserve tank 2: 562 lbs\n  reserve tank 3: 562 lbs\n  stabiliser tank: 0 lbs\n  payload: 100000 lbs\n", Held::Both, movingFuel()},
     {"incoming traffic disabled", {kSend, kUrl, "URL"}, 4, "brimwell-plan: X-Plane refuses incoming traffic. In X-Plane's Settings, on the Network tab, set the security policy to one that accepts incoming traffic instead of \"Disable Incoming Traffic\", then try again.\n", Held::Nothing, k747, Mode::IncomingTrafficDisabled},
     {"no web API", {kSend, kUrl, "URL"}, 4, "brimwell-plan: URL answers, but not as X-Plane's web API. X-Plane 12.1.1 or later is needed: update X-Plane, or correct the X-Plane address.\n", Held::Nothing, k747, Mode::NoWebApi},
@@ -118,7 +122,7 @@ const std::vector<Row> kRows = {
     {"port 0", {kSend, kUrl, "http://localhost:0"}, 2, "not \"http://localhost:0\"\n"},
     {"port above 65535", {kSend, kUrl, "http://localhost:65536"}, 2, "not \"http://localhost:65536\"\n"},
     {"no host", {kSend, kUrl, "http://:8086"}, 2, "not \"http://:8086\"\n"},
-    {"a user", {kSend, kUrl, "http://pilot@localhost"}, 2, "not \"http://pilot@localhost\"\n"},
+    {"a user and password", {kSend, kUrl, "http://pilot:s3cret@localhost"}, 2, "not \"http://...@localhost\"\n"},
     // X-Plane hostile, the bound 0.7 s: drip, flood, nest, lie and fall silent.
     {"silent", {kSend, kUrl, "URL"}, 4, kLate, Held::Nothing, k747, Mode::Stalled},
     {"the status line drips", {kSend, kUrl, "URL"}, 4, kLate, Held::Nothing, k747, Mode::Serving, {{Request::DatarefList, misbehaving(Misbehaviour::DripStatusLine)}}},
@@ -141,6 +145,9 @@ const std::vector<Row> kRows = {
     {"a read-back of 1e300 kg", {kSend, kUrl, "URL"}, 4, "brimwell-plan: X-Plane's read-back is not a fuel figure: centre wing tank reads 1e+300 kg, which is not between 0 and its capacity of 52200 kg." + kBothWritten, Held::Both, k747, Mode::Serving, {{Request::FuelReadBack, answer(200, {{"data", {1e300, 0, 0, 0, 0, 0, 0, 0, 0}}})}}},
     {"a read-back of -5000 kg a tank", {kSend, kUrl, "URL"}, 4, "brimwell-plan: X-Plane's read-back is not a fuel figure: centre wing tank reads -5000 kg, which is not between 0 and its capacity of 52200 kg." + kBothWritten, Held::Both, k747, Mode::Serving, {{Request::FuelReadBack, answer(200, {{"data", std::vector<double>(9, -5000)}})}}},
     {"a payload of 9.3e18 kg", {kSend, kUrl, "URL"}, 4, "brimwell-plan: X-Plane's read-back is not a payload figure: the payload reads 9.3e+18 kg, which is not between 0 and the 747-400's limit of 63917 kg." + kBothWritten, Held::Both, k747, Mode::Serving, {{Request::PayloadReadBack, answer(200, {{"data", 9.3e18}})}}},
+    {"900 payload stations", {kSend, kUrl, "URL"}, 4, "brimwell-plan: X-Plane's answer to the payload stations at URL is not what its web API sends. Try again; if it goes on, update X-Plane.\n", Held::Nothing, kStations, Mode::Serving, {{Request::StationMaxima, {.body = shares(900)}}}},
+    {"a station of -5 kg", {kSend, kUrl, "URL"}, 4, "brimwell-plan: The 747-400 in X-Plane reports payload stations of at most -5, 0, 0, 0, 0, 0, 0, 0, 0 kg. Load the 747-400 in X-Plane again.\n", Held::Nothing, kStations, Mode::Serving, {{Request::StationMaxima, answer(200, {{"data", {-5, 0, 0, 0, 0, 0, 0, 0, 0}}})}}},
+    {"a station read back of 1e300 kg", {kSend, kUrl, "URL"}, 4, "brimwell-plan: X-Plane's read-back is not a payload figure: payload station 2 reads 1e+300 kg, which is not between 0 and the 747-400's limit of 63917 kg." + kBothWritten, Held::Both, kStations, Mode::Serving, {{Request::StationsReadBack, answer(200, {{"data", {0, 1e300, 0, 0, 0, 0, 0, 0, 0}}})}}},
     {"the fuel taken, the payload refused", {kSend, kUrl, "URL"}, 4, "brimwell-plan: X-Plane refused the payload (400: Invalid value). Try again; if it goes on, restart X-Plane. The fuel was written; the payload was not: check the fuel in X-Plane, or load again.\n", Held::Fuel, k747, Mode::Serving, {{Request::PayloadWrite, answer(400, {{"error_code", "invalid_value"}, {"error_message", "Invalid value"}})}}},
 };
 // clang-format on
@@ -185,6 +192,14 @@ TEST(XPlanePlanner, LoadsThePlanOrSaysWhatWasWrittenWhateverXPlaneAnswers) {
              ++slot) {
             EXPECT_NEAR(tanks[slot].get<double>(), kSampleTanksKg[slot], 0.01) << row.name;
         }
+        // The payload stations hold the payload where the aircraft has them, else nothing.
+        const bool overStations = row.held == Held::Both && row.aircraft.stationMaxima[0] > 0;
+        const auto& stations = after.at("sim/flightmodel/weight/m_stations");
+        for (std::size_t slot = 0; slot < kSampleStationsKg.size(); ++slot) {
+            EXPECT_NEAR(stations[slot].get<double>(), overStations ? kSampleStationsKg[slot] : 0,
+                        0.01)
+                << row.name << " " << slot;
+        }
     }
 }
 
@@ -197,17 +212,20 @@ TEST(XPlanePlanner, TellsTheOutcomeInTheJsonObject) {
         const char* refusal;  // its start; "" when loaded
         Mode mode = Mode::Serving;
         std::vector<Hostility> hostile = {};
+        Aircraft aircraft = k747;
+        const char* requests = "";  // the fewest that do the job, each answered 200
     };
     // clang-format off
     const std::vector<JsonRow> rows = {
-        {"loaded", 0, R"(["fuel","payload"])", ""},
+        {"loaded", 0, R"(["fuel","payload"])", "", Mode::Serving, {}, k747, "GET 200, GET 200, GET 200, GET 200, GET 200, PATCH 200, PATCH 200, GET 200, GET 200, "},
+        {"loaded over stations", 0, R"(["fuel","payload"])", "", Mode::Serving, {}, kStations, "GET 200, GET 200, GET 200, GET 200, GET 200, PATCH 200, PATCH 200, GET 200, GET 200, GET 200, "},
         {"refused", 4, "[]", "X-Plane refuses incoming traffic.", Mode::IncomingTrafficDisabled},
         {"the fuel alone", 4, R"(["fuel"])", "X-Plane refused the payload (400", Mode::Serving, {{Request::PayloadWrite, answer(400, {{"error_message", "no"}})}}},
         {"no figure read back", 4, R"(["fuel","payload"])", "X-Plane's read-back is not a fuel figure", Mode::Serving, {{Request::FuelReadBack, answer(200, {{"data", std::vector<double>(9, -1)}})}}},
     };
     // clang-format on
     for (const auto& row : rows) {
-        XPlaneStandIn standIn(XPlaneStandIn::boeing747(), row.mode, row.hostile);
+        XPlaneStandIn standIn(row.aircraft, row.mode, row.hostile);
         const auto run = runPlan({kSend, "--json", kUrl, standIn.url()});
         EXPECT_EQ(run.status, row.status) << row.name << ": " << run.err;
         const auto xplane = nlohmann::json::parse(run.out).at("xplane");
@@ -225,11 +243,11 @@ TEST(XPlanePlanner, TellsTheOutcomeInTheJsonObject) {
         }
         EXPECT_NEAR(xplane.at("payload").get<double>(), kSamplePayloadKg, 0.001);
         EXPECT_EQ(xplane.at("payload_read"), held.at("sim/flightmodel/weight/m_fixed"));
-        std::string requests;  // the fewest that do the job, each answered 200
+        std::string requests;
         for (const auto& request : standIn.requests()) {
             requests += request.method + " " + std::to_string(request.status) + ", ";
         }
-        EXPECT_EQ(requests, "GET 200, GET 200, GET 200, PATCH 200, PATCH 200, GET 200, GET 200, ");
+        EXPECT_EQ(requests, row.requests) << row.name;
     }
 }
 
